@@ -1,0 +1,173 @@
+#include "support/FakeHost.h"
+#include "support/ServerDatabase.h"
+
+#include "host/db/AccountDatabase.h"
+#include "host/db/AccountSchema.h"
+#include "platform/AutomationError.h"
+#include "platform/data/Ado.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace q7;
+namespace account = q7::host::account;
+
+namespace {
+
+// A value as text that reads the same from both databases (numbers by value).
+QString cellText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 12);
+    default:
+        return value.toString();
+    }
+}
+
+// Every row of a table, as sorted texts.
+QStringList rowsOf(ado::Connection& connection, const QString& table)
+{
+    QSqlQuery query(connection.database());
+    if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
+        return {QStringLiteral("error: ") + table};
+    QStringList rows;
+    while (query.next()) {
+        QStringList cells;
+        for (int i = 0; i < query.record().count(); ++i)
+            cells.append(cellText(query.value(i)));
+        rows.append(cells.join(u'|'));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QString failure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ServerAccount, DemoAccountHoldsTheSameRowsAsTheFile)
+{
+    Q7_NEEDS_SERVER();
+    ado::Connection file, server;
+    account::openAccount(file, fake::demoAccountPath());
+    account::openAccount(server, fake::serverDemoAccount());
+    EXPECT_TRUE(server.isServer());
+    EXPECT_FALSE(server.isEmbedded());
+    for (const char* table : {"Inventory", "v_bas_inventory", "bas_part", "ecn_ecnapply", "ecn_ecnapplydetail", "bom_bom", "bom_parent",
+                              "bom_opcomponentopt", "bom_opcomponent", "bom_opcomponentsub", "bom_opcomponentrmk", "bom_opcomponentloc",
+                              "v_bom_opcomponentloc", "v_bom_parent_rpt", "WareHouse", "Department", "UserDef", "sfc_prouting",
+                              "sfc_proutingdetail"}) {
+        const QStringList expected = rowsOf(file, QString::fromLatin1(table));
+        EXPECT_FALSE(expected.isEmpty()) << table;
+        EXPECT_EQ(rowsOf(server, QString::fromLatin1(table)), expected) << table;
+    }
+}
+
+TEST(ServerAccount, SyntheticAccountIsTheSameForest)
+{
+    Q7_NEEDS_SERVER();
+    const fake::ServerDatabase database;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("synthetic.db"));
+    const account::SyntheticOptions options{2500, 4, 3, 7}; // more rows than one statement of the server's load takes
+    const auto onFile = account::createSyntheticAccount(path, options);
+    const auto onServer = account::createSyntheticAccount(database.account(), options);
+    EXPECT_EQ(onServer.lines, onFile.lines);
+    EXPECT_EQ(onServer.boms, onFile.boms);
+    ado::Connection file, server;
+    account::openAccount(file, path);
+    account::openAccount(server, database.account());
+    for (const char* table : {"Inventory", "bas_part", "bom_bom", "bom_parent", "bom_opcomponent"})
+        EXPECT_EQ(rowsOf(server, QString::fromLatin1(table)), rowsOf(file, QString::fromLatin1(table))) << table;
+}
+
+TEST(ServerAccount, CreatingRefusesWhatIsThereAndOpeningRefusesWhatIsNoAccount)
+{
+    Q7_NEEDS_SERVER();
+    const fake::ServerDatabase database;
+    const QString target = database.account();
+    // an empty database holds no account
+    ado::Connection connection;
+    EXPECT_TRUE(failure([&] { account::openAccount(connection, target); }).contains(QStringLiteral("holds no account")));
+    EXPECT_EQ(account::accountStateOf(target), account::AccountState::Missing);
+
+    // another program's tables are kept unless asked to replace them
+    {
+        ado::Connection raw;
+        raw.Open(target);
+        raw.executeNative(QStringLiteral("CREATE TABLE invoices (id integer); INSERT INTO invoices VALUES (1)"));
+    }
+    EXPECT_EQ(account::accountStateOf(target), account::AccountState::Foreign);
+    EXPECT_TRUE(failure([&] { account::createDemoAccount(target); }).contains(QStringLiteral("holds other tables")));
+    EXPECT_TRUE(failure([&] { account::openAccount(connection, target); }).contains(QStringLiteral("not an account")));
+    {
+        ado::Connection raw;
+        raw.Open(target);
+        EXPECT_EQ(raw.query(QStringLiteral("SELECT count(*) FROM invoices")).rows.value(0).value(0).toInt(), 1); // left as it was
+    }
+    account::createDemoAccount(target, account::Existing::Replace);
+    EXPECT_EQ(account::accountStateOf(target), account::AccountState::Finished);
+
+    // a finished account is replaced only on request; a failed build leaves the old account
+    EXPECT_TRUE(failure([&] { account::createDemoAccount(target); }).contains(QStringLiteral("already exists")));
+    EXPECT_FALSE(failure([&] {
+                     account::buildAccountFile(target, account::Existing::Replace, [](ado::Connection& c) {
+                         account::createSchema(c);
+                         throw AutomationError(5, QStringLiteral("stopped halfway"));
+                     });
+                 }).isEmpty());
+    account::openAccount(connection, target);
+    EXPECT_EQ(connection.query(QStringLiteral("SELECT count(*) FROM bom_opcomponent")).rows.value(0).value(0).toInt(), 34);
+
+    // an account whose mark is missing is unfinished
+    connection.executeNative(QStringLiteral("DELETE FROM q7_account"));
+    connection.Close();
+    EXPECT_TRUE(failure([&] { account::openAccount(connection, target); }).contains(QStringLiteral("unfinished")));
+}
+
+TEST(ServerAccount, ConnectionTextIsCheckedBeforeAnythingIsSent)
+{
+    Q7_NEEDS_SERVER();
+    ado::Connection connection;
+    const struct {
+        QString text;
+        const char* message;
+    } cases[] = {
+        {fake::serverConnection() + QStringLiteral(" password=secret"), "holds a password"},
+        {QStringLiteral("postgresql://q7:secret@localhost/x"), "holds a password"},
+        {QStringLiteral("host=localhost dbname='unterminated"), "Not a PostgreSQL connection string"},
+        {fake::serverConnection() + QStringLiteral(" dbname=q7_no_such_database"), "Cannot open the server account"},
+    };
+    for (const auto& c : cases) {
+        const QString message = failure([&] { connection.Open(account::serverAccount(c.text)); });
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.message))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("secret"))) << message.toStdString();
+    }
+    EXPECT_TRUE(failure([&] { connection.Open(QStringLiteral("Provider=PostgreSQL")); }).contains(QStringLiteral("needs Connection=")));
+}
+
+TEST(ServerAccount, ProceduresAreRefusedOnTheServerUntilTheyArePorted)
+{
+    Q7_NEEDS_SERVER();
+    ado::Connection connection;
+    account::openAccount(connection, fake::serverDemoAccount());
+    const QString message = failure([&] { connection.query(QStringLiteral("Exec Usp_BO_BO02004 'BK-100','BK-100'")); });
+    EXPECT_TRUE(message.contains(QStringLiteral("Usp_BO_BO02004 is not available on a server account yet"))) << message.toStdString();
+}
